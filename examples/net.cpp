@@ -1,6 +1,7 @@
-/// Reads addresses, and asks whether a host can be reached without a gateway.
+/// Reads addresses, asks whether a host can be reached without a gateway, uploads a file.
 
 #include <iostream>
+#include <qiv/errors.h>
 #include <qiv/net.h>
 
 namespace {
@@ -39,11 +40,25 @@ std::string findInterface(const Ip4& host, const Ip4& mask) try {
   return {};
 }
 
+/// Uploads what does not exist, so that there is something to show anywhere.
+void uploadReport() {
+  const auto showProgress = [](std::uint64_t done, std::uint64_t total) {
+    std::cerr << done << " of " << total << " bytes\n";
+    return true; // go on
+  };
+  const Qiv::Result result = Qiv::Net::Web::Client().upload(
+      "report.xml", "ftp://user:password@203.0.113.9/inbox/", "/no/such/report.xml", showProgress);
+  if (!result)
+    std::cout << Qiv::ObjectErrorHelper::toDisplayString({result.getError()}, 0) << "\n";
+}
+
 } // namespace
 
 int main() {
+  lng::language = 0;
   readAddresses();
   compareSubnets();
   const std::string name = findInterface("203.0.113.9", "255.255.255.0");
   std::cout << "203.0.113.9: " << (name.empty() ? "ask the gateway" : "through " + name) << "\n";
+  uploadReport();
 }

@@ -9,10 +9,15 @@
 ///     for (const Qiv::NetworkInterface& iface : found.interfaces)
 ///       show(iface.name, iface.mac);
 ///
-/// Address values throw nothing but for a null MAC text. Discovery and the operations built on it
-/// run the `ip` tool and throw bare texts, a `const char*` or a `std::string`. All may be called
-/// from any thread, but for the FTP upload, which must not run twice at once; what runs a program
+/// Address values throw nothing, except that a null text for a MAC address throws std::logic_error.
+/// IPv4 addresses as text throw what ipv4_str_to_addr throws. Discovery and what is built on it run
+/// the `ip` tool and throw bare texts, a `const char*` or a `std::string`, which
+/// `catch (const std::exception&)` does not see; tryGetNetworkInterfaces and Client::upload return
+/// a Result instead. All may be called from any thread, and at once; what runs a tool or an upload
 /// blocks until it ends.
+///
+/// The tools are waited for: where the application has SIGCHLD ignored, their end is never seen,
+/// and a ping reads as failed.
 
 #include "qiv/errors.h"
 #include "qiv/export.h"
@@ -20,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <set>
 #include <string>
@@ -108,23 +114,29 @@ QIV_API std::string mac_to_string_hex(const unsigned char* bytes, unsigned long 
                                       char separator);
 /// @}
 
-/// IPv6 text with two peculiarities that stored texts rely on: groups are read in the machine's own
-/// byte order ("2001:db8::1" prints as "120:b80d::100"), and the first run of zero groups is the
-/// one compressed, however short. `length` is in bytes; an odd last byte is ignored.
+/// IPv6 text with three peculiarities that stored texts rely on:
+///
+/// - The two bytes of a group are swapped, on every machine: 2001:db8::1 prints as "120:b80d::100".
+/// - "::" stands for the first run of zero groups, be it one group, and not for the longest.
+/// - A single zero group at the end is one colon: "1:2:3:4:5:6:7:".
+///
+/// An IPv4 address in an IPv6 one, "::ffff:192.0.2.1" or "::ffff:0:192.0.2.1", keeps its order.
+/// `length` is in bytes; an odd last byte is ignored.
 QIV_API std::string ipv6_to_string(const unsigned char* bytes, unsigned long length);
 
-/// A host with its IPv4 subnet. Numbers are in host order, the first octet most significant.
+/// A host and the range of addresses of its subnet. As numbers, addresses and masks have the first
+/// octet as the most significant byte: 0xC0A80105 is 192.168.1.5.
 class QIV_API IPv4Subnet {
 public:
-  /// From the host's address under the mask to that plus the mask's complement, in 32 bits. A mask
-  /// is not checked for gaps.
+  /// The range begins at `ip & mask` and is as long as the mask leaves room: 192.168.1.5 under
+  /// 255.255.255.0 gives 192.168.1.0 to 192.168.1.255. A mask with gaps is taken as it is.
   /// @{
   IPv4Subnet(unsigned int ip, unsigned int mask);
   IPv4Subnet(const NetAddr<4, '.'>& ip, unsigned int mask);
   IPv4Subnet(const NetAddr<4, '.'>& ip, const NetAddr<4, '.'>& mask);
   /// @}
 
-  /// True when each host lies in the other's subnet, ends included.
+  /// True when each host lies in the other's range, its ends included.
   bool inSameSubnet(const IPv4Subnet& other) const;
 
   /// The host.
@@ -141,8 +153,11 @@ private:
   unsigned int ip;
 };
 
-/// The number after the last used one before the first gap above `start`, which counts as used;
-/// `start` itself when the used numbers above it leave no gap. The low 48 bits are the address.
+/// A MAC address that is not in use: the first number above `start` that is missing in `used`,
+/// provided that a larger one is used. `start` itself counts as used, yet is returned when no
+/// number above it is used or those above it have no gap: {6, 7} from 5 gives 5, {6, 8} gives 7.
+/// MAC addresses are numbers of 48 bits here, the first byte most significant; higher bits are
+/// dropped.
 QIV_API NetAddr<6, ':'> getFirstFreeMac(std::set<std::uint64_t>& used, std::uint64_t start);
 
 } // namespace Net
@@ -151,8 +166,10 @@ QIV_API NetAddr<6, ':'> getFirstFreeMac(std::set<std::uint64_t>& used, std::uint
 // IPv4 addresses and masks as text
 // ---------------------------------------------------------------------------------------------
 
-/// Up to four decimal parts between any of ". : -" and blank, as a number in host order: "10.1" is
-/// 0x0A01. 0 for an empty text or a foreign character. A part that begins with a letter a-f throws
+/// The number of an IPv4 address, the first octet most significant. The text has up to four decimal
+/// parts between any of ". : -" and blanks; with fewer the number is smaller ("10.1" is 0x0A01),
+/// and a part above 255 carries into the one before. An empty text, or one with any character but
+/// these, digits and the letters a-f, gives 0. A part that begins with a letter throws
 /// std::invalid_argument, one beyond int std::out_of_range.
 QIV_API unsigned int ipv4_str_to_addr(const std::string& text);
 
@@ -163,7 +180,8 @@ QIV_API bool same_ipv4_segment(const std::string& ip1, const std::string& mask1,
 /// 24 gives "255.255.255.0"; 0 as well as 32 gives "255.255.255.255".
 QIV_API std::string masklen_to_maskstring(const unsigned int& length);
 
-/// The length of the shortest prefix mask that covers the mask. Throws as ipv4_str_to_addr does.
+/// The length of the mask, 24 for "255.255.255.0". One with gaps counts as the longest mask without
+/// gaps that is, as a number, not above it: "255.0.255.0" gives 8. Throws as ipv4_str_to_addr does.
 QIV_API unsigned int maskstring_to_masklen(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
@@ -269,13 +287,17 @@ QIV_API void set169ip();
 // Ping
 // ---------------------------------------------------------------------------------------------
 
-/// True when `host` answers one echo request of the `ping` tool within `timeout`, passed to its -W
-/// (seconds). False for every failure. A host that is empty, starts with "-" or holds anything but
-/// ASCII letters, digits and . : % _ - is not tried: the command goes through a shell. So does a
-/// host that is a bare number, which the shell takes for a descriptor: it gives false.
+/// True when `host` answers one echo request of the `ping` tool within `timeout` seconds; 0 is no
+/// limit (its option -W). False for every failure.
+///
+/// The command goes through a shell, so a host is not tried when it is empty, starts with "-" or
+/// has anything but ASCII letters, digits and . : % _ -. Do not pass a bare number, "1" for
+/// 0.0.0.1: the shell may read it as a part of the redirection that follows it, which gives false.
+/// Which numbers it takes so differs from shell to shell.
 QIV_API bool pingLinux(const std::string& host, unsigned int timeout);
 
-/// The Internet checksum (RFC 1071) of `length` bytes, in native byte order.
+/// The Internet checksum (RFC 1071) of `length` bytes, to be stored as it is: data and sum are in
+/// the byte order of the machine.
 QIV_API unsigned short _checksum(unsigned short* data, int length);
 
 // ---------------------------------------------------------------------------------------------
@@ -285,22 +307,44 @@ QIV_API unsigned short _checksum(unsigned short* data, int length);
 namespace Net {
 namespace Web {
 
-/// Uploads over FTP, through buffers of the process: one upload at a time, whatever the object.
+/// Uploads over FTP. It needs libcurl.so.4, which the first upload opens. Uploads may run at once,
+/// from any threads and objects.
+///
+/// A URL prefix is the URL of a folder, "ftp://user:password@host/folder/": it ends with "/" and
+/// has user and password where they are needed; what is special in them is percent-encoded. "ftps"
+/// is taken, too. The server stores the file under a temporary name and renames it, by which it
+/// becomes visible under its own, once it is complete: a file that grows or shrinks while it is
+/// sent is not renamed. What is no regular file is refused. A server that does nothing for a minute
+/// is given up.
 class QIV_API Client {
 public:
-  /// Stores a local file as `urlPrefix` + "qivor_upload.part" and, once it is complete, has the
-  /// server rename it to `remoteName`. Blocks until done; standard error shows the progress.
+  /// Stores a local file as `urlPrefix` + "qivor_upload.part" and has the server rename it to
+  /// `remoteName`. Blocks until done; standard output shows the size, standard error the progress.
   ///
   /// Returns 1 when the local file cannot be examined, which standard output tells, otherwise 0,
-  /// EVEN WHEN THE TRANSFER FAILED: standard error tells why, and all that the server has of it is
-  /// the temporary file or a part. Refused, with nothing sent, are null texts, a remote name with a
-  /// line break or of more than 4,090 bytes, a URL of more than 4,095 with the temporary name, a
-  /// folder, and a file that cannot be opened.
+  /// EVEN WHEN THE UPLOAD FAILED: standard error tells why, and all that the server has of the file
+  /// is the temporary one. Refused, with nothing sent, are null texts, a remote name with a line
+  /// break, a file that is not regular or cannot be opened, and everything without libcurl.
   ///
-  /// `urlPrefix` is an FTP URL that ends with "/" and holds user and password where they are
-  /// needed. Calls must not overlap, nor run while another thread starts or ends libcurl, and two
-  /// programs must not upload into the same remote folder at once.
+  /// Two of these at once, in this program or another, must not go into the same remote folder.
   int FTPUpload(const char* remoteName, const char* urlPrefix, const char* localPath);
+
+  /// Uploads a local file as `urlPrefix` + `remoteName` and prints nothing. Success means that the
+  /// server has the whole file under that name. Uploads into one folder do not disturb each other.
+  ///
+  /// A failure is an error that tells in lng::language what went wrong (the upload was refused, the
+  /// local file not found or not sent as a whole, the connection failed, the server did not accept
+  /// the file) with an inner error that tells why, in the words of the system, of libcurl or of the
+  /// server. The temporary file is removed again as far as the server allows; that may take up to
+  /// ten seconds. When the connection breaks after the server was told to rename, the file may be
+  /// there nevertheless.
+  ///
+  /// `progress` is called in this thread, at least about once a second, with the bytes that were
+  /// sent and their total. Returning false cancels the upload; what it throws does so too, and is
+  /// thrown from here.
+  Result
+  upload(const std::string& remoteName, const std::string& urlPrefix, const std::string& localPath,
+         const std::function<bool(std::uint64_t done, std::uint64_t total)>& progress = nullptr);
 };
 
 } // namespace Web
